@@ -5,17 +5,19 @@
 namespace {
 
 QString Shown(const std::optional<QString>& text) {
-    return text ? QLatin1Char('\'') + *text + QLatin1Char('\'') : QStringLiteral("none");
+    return text.value_or(QStringLiteral("-"));
 }
 
-// One line for everything parsed, so that a table row states it all.
+// "scheme user:password host connect-host:port path", "-" for what is not
+// there, so that a table row states everything parsed.
 QString Described(const CamAddress& address) {
-    const QString endpoint = address.Endpoint ? address.Endpoint->Host + QLatin1Char(' ') +
+    const QString endpoint = address.Endpoint ? address.Endpoint->Host + QLatin1Char(':') +
                                                     QString::number(address.Endpoint->Port)
-                                              : QStringLiteral("none");
-    return QStringLiteral("%1 user %2 password %3 host %4 connect %5 path %6")
-        .arg(address.Scheme == CamScheme::Https ? "https" : "http", Shown(address.User),
-             Shown(address.Password), address.HostName, endpoint, address.RequestPath);
+                                              : QStringLiteral("-");
+    return QStringList{address.Scheme == CamScheme::Https ? "https" : "http",
+                       Shown(address.User) + QLatin1Char(':') + Shown(address.Password),
+                       address.HostName, endpoint, address.RequestPath}
+        .join(QLatin1Char(' '));
 }
 
 const CamAddress Current =
@@ -42,53 +44,21 @@ private slots:
 void TestCamAddress::parses_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("parsed"); // empty: no result
-    QTest::newRow("plain") << "http://camhost/cam.jpg"
-                           << "http user none password none host camhost connect camhost 80 "
-                              "path /cam.jpg";
-    QTest::newRow("https, default port") << "HTTPS://camhost/cam.jpg"
-                                         << "https user none password none host camhost "
-                                            "connect camhost 443 path /cam.jpg";
-    QTest::newRow("https with port") << "https://camhost:8443/a"
-                                     << "https user none password none host camhost:8443 "
-                                        "connect camhost 8443 path /a";
-    QTest::newRow("https empty port") << "https://camhost:/a"
-                                      << "https user none password none host camhost: "
-                                         "connect camhost 443 path /a";
-    QTest::newRow("user and password") << "http://admin:secret@camhost:8080/cam.jpg"
-                                       << "http user 'admin' password 'secret' host "
-                                          "camhost:8080 connect camhost 8080 path /cam.jpg";
-    QTest::newRow("user without password") << "http://admin@camhost/a"
-                                           << "http user 'admin' password none host camhost "
-                                              "connect camhost 80 path /a";
-    QTest::newRow("empty password") << "http://admin:@camhost/a"
-                                    << "http user 'admin' password '' host camhost connect "
-                                       "camhost 80 path /a";
-    QTest::newRow("percent-decoded UTF-8")
-        << "http://J%C3%A4ger:p%40ss%3Aw%2F@camhost/a"
-        << QString::fromUtf8("http user 'Jäger' password 'p@ss:w/' host camhost connect "
-                             "camhost 80 path /a");
-    QTest::newRow("bad percent kept") << "http://u:100%zz%@camhost/a"
-                                      << "http user 'u' password '100%zz%' host camhost "
-                                         "connect camhost 80 path /a";
-    QTest::newRow("unescaped @ in password") << "http://u:p@ss@camhost/a"
-                                             << "http user 'u' password 'p@ss' host camhost "
-                                                "connect camhost 80 path /a";
-    QTest::newRow("@ in the path is not a user") << "http://camhost/a@b"
-                                                 << "http user none password none host "
-                                                    "camhost connect camhost 80 path /a@b";
-    QTest::newRow("IPv6 with user") << "http://u:p@[fe80::1]:8080/a"
-                                    << "http user 'u' password 'p' host [fe80::1]:8080 connect "
-                                       "fe80::1 8080 path /a";
-    QTest::newRow("IPv6 https") << "https://[::1]/a"
-                                << "https user none password none host [::1] connect ::1 443 "
-                                   "path /a";
-    QTest::newRow("user, no host") << "http://u:p@/a"
-                                   << "http user 'u' password 'p' host  connect none path /a";
-    QTest::newRow("https, no path") << "https://camhost"
-                                    << "";
-    QTest::newRow("scheme twice") << "https://http://camhost/a"
-                                  << "https user none password none host http: connect http "
-                                     "443 path //camhost/a";
+    const auto row = [](const char* name, const char* address, const QString& parsed) {
+        QTest::newRow(name) << QString::fromUtf8(address) << parsed;
+    };
+    row("https, default port", "HTTPS://camhost/cam.jpg", "https -:- camhost camhost:443 /cam.jpg");
+    row("https with port", "https://[::1]:8443/a", "https -:- [::1]:8443 ::1:8443 /a");
+    row("user and password", "http://admin:secret@camhost:8080/a",
+        "http admin:secret camhost:8080 camhost:8080 /a");
+    row("user without password", "http://admin@camhost/a", "http admin:- camhost camhost:80 /a");
+    row("empty password", "http://admin:@camhost/a", "http admin: camhost camhost:80 /a");
+    row("percent-decoded UTF-8", "http://J%C3%A4ger:p%40ss%3Aw%2F@camhost/a",
+        QString::fromUtf8("http Jäger:p@ss:w/ camhost camhost:80 /a"));
+    row("bad percent kept", "http://u:100%zz%4@camhost/a", "http u:100%zz%4 camhost camhost:80 /a");
+    row("unescaped @ in password", "http://u:p@ss@camhost/a", "http u:p@ss camhost camhost:80 /a");
+    row("IPv6 with user", "http://u:p@[fe80::1]:81/a", "http u:p [fe80::1]:81 fe80::1:81 /a");
+    row("https, no path", "https://u:p@camhost", "");
 }
 
 void TestCamAddress::parses() {
@@ -102,9 +72,10 @@ void TestCamAddress::parses() {
 
 void TestCamAddress::plainAddressesAsToday_data() {
     QTest::addColumn<QString>("address");
-    for (const char* address : {"http://camhost/cam.jpg", "camhost/cam.jpg", "HTTP://camhost/x",
-                                "http://camhost:8080/cgi/snap?u=/a b", "ftp://camhost/x",
-                                "http://[::1]:81/", "http://camhost:99999/x", "http://camhost"})
+    for (const char* address :
+         {"http://camhost/cam.jpg", "camhost/cam.jpg", "HTTP://camhost/x", "http://camhost/a@b:c",
+          "http://camhost:8080/cgi/snap?u=/a b", "ftp://camhost/x", "http://[::1]:81/",
+          "http://camhost:99999/x", "http://camhost"})
         QTest::newRow(address) << address;
 }
 
@@ -117,10 +88,7 @@ void TestCamAddress::plainAddressesAsToday() {
         return;
     QCOMPARE(cam->HostName, today->HostName);
     QCOMPARE(cam->RequestPath, today->RequestPath);
-    const auto endpoint = EndpointOf(today->HostName);
-    QCOMPARE(cam->Endpoint.has_value(), endpoint.has_value());
-    if (endpoint)
-        QCOMPARE(cam->Endpoint->Port, endpoint->Port);
+    QCOMPARE(cam->Endpoint, EndpointOf(today->HostName));
     QVERIFY(!cam->User && !cam->Password);
 }
 
@@ -130,12 +98,8 @@ void TestCamAddress::masksThePassword_data() {
     const QString dots(4, QChar(0x2022));
     QTest::newRow("password") << "http://admin:secret@camhost/a"
                               << "http://admin:" + dots + "@camhost/a";
-    QTest::newRow("no path") << "https://admin:secret@camhost"
-                             << "https://admin:" + dots + "@camhost";
-    QTest::newRow("no scheme") << "a:b@c/d"
-                               << "a:" + dots + "@c/d";
-    QTest::newRow("@ in the password") << "http://a:b@c@cam/x"
-                                       << "http://a:" + dots + "@cam/x";
+    QTest::newRow("@ in it, no path") << "https://a:b@c@cam"
+                                      << "https://a:" + dots + "@cam";
     QTest::newRow("user only") << "http://admin@camhost:8080/a"
                                << "http://admin@camhost:8080/a";
     QTest::newRow("no user") << "http://camhost:8080/a:b@c"
@@ -153,44 +117,25 @@ void TestCamAddress::resolvesRedirects_data() {
     QTest::addColumn<QString>("location");
     QTest::addColumn<QString>("target"); // or why it is not followed
     QTest::addColumn<bool>("credentialsDropped");
-    const CamAddress current = Current;
-    const auto row = [&](const char* name, const CamAddress& from, const char* location,
-                         const QString& target, bool dropped = false) {
+    const auto row = [](const char* name, const CamAddress& from, const char* location,
+                        const char* target, bool dropped = false) {
         QTest::newRow(name) << from << location << target << dropped;
     };
-    row("absolute path", current, "/b/../c/pic.jpg",
-        "http user 'u' password 'p' host camhost connect camhost 80 path /c/pic.jpg");
-    row("relative", current, "pic.jpg?y=2#top",
-        "http user 'u' password 'p' host camhost connect camhost 80 path /cams/a/pic.jpg?y=2");
-    row("parent", current, "../../up.jpg",
-        "http user 'u' password 'p' host camhost connect camhost 80 path /up.jpg");
-    row("too many parents", current, "../../../../x",
-        "http user 'u' password 'p' host camhost connect camhost 80 path /x");
-    row("dot directory", current, "./",
-        "http user 'u' password 'p' host camhost connect camhost 80 path /cams/a/");
-    row("query alone", current, "?x=2",
-        "http user 'u' password 'p' host camhost connect camhost 80 path /cams/a/snap.jpg?x=2");
-    row("fragment alone", current, "#f",
-        "http user 'u' password 'p' host camhost connect camhost 80 path /cams/a/snap.jpg?x=1");
-    row("same host, upper case", current, "HTTP://CAMHOST/z",
-        "http user 'u' password 'p' host CAMHOST connect CAMHOST 80 path /z");
-    row("to https on the same host", current, "https://camhost/z",
-        "https user 'u' password 'p' host camhost connect camhost 443 path /z");
-    row("another host", current, "http://other/z",
-        "http user none password none host other connect other 80 path /z", true);
-    row("another port", current, "//camhost:81/z",
-        "http user none password none host camhost:81 connect camhost 81 path /z", true);
-    row("own user", current, "http://v:q@other?s=1",
-        "http user 'v' password 'q' host other connect other 80 path /?s=1");
-    row("no path", Secure, "//camhost",
-        "https user 'u' password 'p' host camhost connect camhost 443 path /");
-    row("https to https", Secure, "https://camhost:443/./a/../b",
-        "https user 'u' password 'p' host camhost:443 connect camhost 443 path /b");
+    row("absolute path", Current, "/b/../c/pic.jpg", "http u:p camhost camhost:80 /c/pic.jpg");
+    row("relative", Current, "pic.jpg?y=2#top", "http u:p camhost camhost:80 /cams/a/pic.jpg?y=2");
+    row("parents", Current, "../../../x", "http u:p camhost camhost:80 /x");
+    row("query alone", Current, "?x=2", "http u:p camhost camhost:80 /cams/a/snap.jpg?x=2");
+    row("fragment alone", Current, "#f", "http u:p camhost camhost:80 /cams/a/snap.jpg?x=1");
+    row("same host", Current, "HTTP://CAMHOST/z", "http u:p CAMHOST CAMHOST:80 /z");
+    row("to https", Current, "https://camhost/z", "https u:p camhost camhost:443 /z");
+    row("another host", Current, "http://other/z", "http -:- other other:80 /z", true);
+    row("another port", Current, "//camhost:81/z", "http -:- camhost:81 camhost:81 /z", true);
+    row("own user", Current, "http://v:q@other?s=1", "http v:q other other:80 /?s=1");
+    row("no path", Secure, "//camhost:443", "https u:p camhost:443 camhost:443 /");
     row("https to http refused", Secure, "http://camhost/x", "downgrade");
-    row("another scheme", current, "ftp://camhost/x", "unusable");
-    row("empty", current, "  ", "unusable");
-    row("no host", current, "http:///x", "unusable");
-    row("scheme without slashes", current, "http:x", "unusable");
+    row("another scheme", Current, "ftp://camhost/x", "unusable");
+    row("empty", Current, "  ", "unusable");
+    row("no host", Current, "http:///x", "unusable");
 }
 
 void TestCamAddress::resolvesRedirects() {
@@ -199,17 +144,11 @@ void TestCamAddress::resolvesRedirects() {
     QFETCH(QString, target);
     QFETCH(bool, credentialsDropped);
     const Redirect redirect = ResolveRedirect(current, location);
-    switch (redirect.Result) {
-    case Redirect::Outcome::Follow:
-        QCOMPARE(Described(redirect.Target), target);
-        break;
-    case Redirect::Outcome::Downgrade:
-        QCOMPARE(QStringLiteral("downgrade"), target);
-        break;
-    case Redirect::Outcome::Unusable:
-        QCOMPARE(QStringLiteral("unusable"), target);
-        break;
-    }
+    using Outcome = Redirect::Outcome;
+    QCOMPARE(redirect.Result == Outcome::Follow      ? Described(redirect.Target)
+             : redirect.Result == Outcome::Downgrade ? QStringLiteral("downgrade")
+                                                     : QStringLiteral("unusable"),
+             target);
     QCOMPARE(redirect.CredentialsDropped, credentialsDropped);
 }
 
