@@ -35,6 +35,10 @@ struct Slot {
     HttpExchange Exchange;
     QSignalSpy Closed{&Exchange, &HttpExchange::ServerClosed};
     QSignalSpy TooLarge{&Exchange, &HttpExchange::ResponseTooLarge};
+    QSignalSpy Failed{&Exchange, &HttpExchange::FetchFailed};
+
+    bool Ended() const { return Closed.count() + TooLarge.count() + Failed.count() > 0; }
+    QString Reason() const { return Exchange.Ending().Reason; }
 };
 
 QString LocalHost(const ScriptedServer& server) {
@@ -77,9 +81,16 @@ private slots:
     void onlyAWholeBodyFinishes();
     void aWholeAnswerOnAnOpenConnectionEnds();
     void ownCloseRaisesNothing();
-    void refusedConnectionRaisesNothing();
+    void failedConnectionsEndWithTheirReason_data();
+    void failedConnectionsEndWithTheirReason();
     void responseIsCappedAt64MiB_data();
     void responseIsCappedAt64MiB();
+    void progressWithoutALengthCountsBytes();
+    void chunkedBodiesAreDecoded_data();
+    void chunkedBodiesAreDecoded();
+    void anMjpegStreamGivesItsFirstPicture();
+    void httpsWithoutTlsSendsNothing();
+    void silenceIsGivenUpAfterTheTimeout();
 };
 
 void TestHttpExchange::sendsTheRequest_data() {
@@ -320,15 +331,19 @@ void TestHttpExchange::onlyAWholeBodyFinishes_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("reset");
     QTest::addColumn<bool>("finished");
-    QTest::newRow("all of it") << QByteArray("abcdefgh") << false << true;
-    QTest::newRow("closed short of it") << QByteArray("abcdefg") << false << false;
-    QTest::newRow("reset short of it") << QByteArray("abcdefg") << true << false;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("all of it") << QByteArray("abcdefgh") << false << true << "";
+    QTest::newRow("closed short of it")
+        << QByteArray("abcdefg") << false << false << "Picture unreadable";
+    QTest::newRow("reset short of it")
+        << QByteArray("abcdefg") << true << false << "Connection reset";
 }
 
 void TestHttpExchange::onlyAWholeBodyFinishes() {
     QFETCH(QByteArray, body);
     QFETCH(bool, reset);
     QFETCH(bool, finished);
+    QFETCH(QString, reason);
     ScriptedServer server;
     Slot slot;
     slot.Exchange.BeginFetch(Address(server, QStringLiteral("/cam.jpg")));
@@ -340,8 +355,11 @@ void TestHttpExchange::onlyAWholeBodyFinishes() {
         server.Reset();
     else if (!finished)
         server.Close();
+    QTRY_VERIFY(slot.Ended());
     QVERIFY(DeliverPendingSocketEvents());
-    QTRY_COMPARE(slot.Closed.count(), finished ? 1 : 0);
+    QCOMPARE(slot.Closed.count(), finished ? 1 : 0);
+    QCOMPARE(slot.Failed.count(), finished ? 0 : 1);
+    QCOMPARE(slot.Reason(), reason);
 }
 
 // A server that keeps the connection open after all it announced: the
@@ -381,10 +399,24 @@ void TestHttpExchange::ownCloseRaisesNothing() {
     QCOMPARE(slot.State.BytesReceived, 4);
 }
 
-void TestHttpExchange::refusedConnectionRaisesNothing() {
+void TestHttpExchange::failedConnectionsEndWithTheirReason_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/cam.jpg").arg(UnusedPort())
+                             << "Connection refused";
+    QTest::newRow("unknown host") << "http://viewer:secret@no-such-host.invalid/cam.jpg"
+                                  << "Host not found: no-such-host.invalid";
+}
+
+void TestHttpExchange::failedConnectionsEndWithTheirReason() {
+    QFETCH(QString, address);
+    QFETCH(QString, reason);
     Slot slot;
-    slot.Exchange.BeginFetch(QStringLiteral("http://127.0.0.1:%1/cam.jpg").arg(UnusedPort()));
+    slot.Exchange.BeginFetch(address);
+    QCOMPARE(slot.Failed.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(slot.Failed.count(), 1, 20000);
     QVERIFY(DeliverPendingSocketEvents());
+    QCOMPARE(slot.Reason(), reason);
     QCOMPARE(slot.Closed.count(), 0);
     QCOMPARE(slot.TooLarge.count(), 0);
     QCOMPARE(slot.Progress.Statuses, QStringList());
@@ -414,6 +446,107 @@ void TestHttpExchange::responseIsCappedAt64MiB() {
     QCOMPARE(slot.Closed.count(), accepted ? 1 : 0);
     QCOMPARE(slot.TooLarge.count(), accepted ? 0 : 1);
     QCOMPARE(slot.State.ReceiveBuffer.size(), accepted ? responseSize : 0);
+}
+
+// The bar cannot show a share of an unknown length: the status line counts
+// the body's bytes instead, in the user's number format.
+void TestHttpExchange::progressWithoutALengthCountsBytes() {
+    ScriptedServer server;
+    Slot slot;
+    slot.Progress.Value = 70;
+    slot.Exchange.BeginFetch(Address(server, QStringLiteral("/cam.jpg")));
+    QVERIFY(server.WaitForRequest());
+    server.Send("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n\r\nabc");
+    QTRY_VERIFY(slot.State.HeaderComplete);
+    server.Send(QByteArray(1000, 'j'));
+    QTRY_COMPARE(slot.Progress.Statuses, QStringList{"Downloading cam.jpg [1,003 bytes]"});
+    QCOMPARE(slot.Progress.Value, 70.0f);
+}
+
+void TestHttpExchange::chunkedBodiesAreDecoded_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("serverCloses");
+    QTest::addColumn<QByteArray>("decoded");
+    QTest::newRow("uneven chunks, extensions, a trailer, the connection left open")
+        << QByteArray("1\r\nj\r\n5;x=y\r\npeg-b\r\nA;q=\"a;b\"\r\nytes-of-a-\r\n8\r\npicture.\r\n"
+                      "0\r\nX-Checksum: 1\r\n\r\n")
+        << false << QByteArray("jpeg-bytes-of-a-picture.");
+    QTest::newRow("broken") << QByteArray("4\r\njpegX\r\n0\r\n\r\n") << false << QByteArray();
+    QTest::newRow("cut short by the close")
+        << QByteArray("10\r\nonly a part") << true << QByteArray();
+}
+
+// The body ends with its last chunk, without waiting for the server; one that
+// can never be read whole is handed on empty, which no picture loader reads.
+void TestHttpExchange::chunkedBodiesAreDecoded() {
+    QFETCH(QByteArray, body);
+    QFETCH(bool, serverCloses);
+    QFETCH(QByteArray, decoded);
+    ScriptedServer server;
+    Slot slot;
+    slot.Exchange.BeginFetch(Address(server, QStringLiteral("/cam.jpg")));
+    QVERIFY(server.WaitForRequest());
+    server.Send(
+        "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nTransfer-Encoding: chunked\r\n\r\n" + body);
+    if (serverCloses)
+        server.Close();
+    QTRY_COMPARE(slot.Closed.count(), 1);
+    QVERIFY(serverCloses || server.WaitForClientClose());
+    QCOMPARE(slot.Exchange.SplitResponse(),
+             QStringLiteral(
+                 "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nTransfer-Encoding: chunked"));
+    QCOMPARE(slot.State.ReceiveBuffer, decoded);
+}
+
+// The stream's first picture is the response, with its own header lines; the
+// rest of the stream is never waited for.
+void TestHttpExchange::anMjpegStreamGivesItsFirstPicture() {
+    ScriptedServer server;
+    Slot slot;
+    slot.Exchange.BeginFetch(Address(server, QStringLiteral("/video.cgi")));
+    QVERIFY(server.WaitForRequest());
+    const QByteArray part = "Content-Type: image/jpeg\r\nContent-Length: 4\r\n"
+                            "Last-Modified: Tue, 05 Dec 2006 10:00:00 GMT\r\n";
+    server.Send("HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=frame\r\n\r\n"
+                "--frame\r\n" +
+                part + "\r\njpeg\r\n--frame\r\n" + part);
+    QTRY_COMPARE(slot.Closed.count(), 1);
+    QVERIFY(server.WaitForClientClose());
+    QCOMPARE(slot.Exchange.SplitResponse(), "HTTP/1.1 200 OK\r\n" + part.chopped(2));
+    QCOMPARE(slot.State.ReceiveBuffer, QByteArray("jpeg"));
+}
+
+void TestHttpExchange::httpsWithoutTlsSendsNothing() {
+    ScriptedServer server;
+    Slot slot;
+    slot.Exchange.BeginFetch("HTTPS://" + LocalHost(server) + "/cam.jpg");
+    QCOMPARE(slot.Failed.count(), 1);
+    QCOMPARE(slot.Reason(), QStringLiteral("Certificate not trusted: TLS is not available"));
+    QVERIFY(DeliverPendingSocketEvents());
+    QCOMPARE(server.ConnectionCount(), 0);
+}
+
+// Seconds count as the caller's clock ticks; a byte that arrives starts the
+// count again. An ended fetch counts nothing.
+void TestHttpExchange::silenceIsGivenUpAfterTheTimeout() {
+    ScriptedServer server;
+    Slot slot;
+    slot.Exchange.SetAnswerTimeout(2);
+    slot.Exchange.BeginFetch(Address(server, QStringLiteral("/cam.jpg")));
+    QVERIFY(server.WaitForRequest());
+    slot.Exchange.OneSecondPassed();
+    server.Send("HTTP/1.1 200 OK\r\n");
+    QTRY_VERIFY(!slot.State.ReceiveBuffer.isEmpty());
+    slot.Exchange.OneSecondPassed();
+    slot.Exchange.OneSecondPassed();
+    QVERIFY(!slot.Ended());
+    slot.Exchange.OneSecondPassed();
+    QCOMPARE(slot.Failed.count(), 1);
+    QCOMPARE(slot.Reason(), QStringLiteral("No answer for 2 s"));
+    QVERIFY(server.WaitForClientClose());
+    slot.Exchange.OneSecondPassed();
+    slot.Exchange.OneSecondPassed();
+    QCOMPARE(slot.Failed.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestHttpExchange)
