@@ -1,3 +1,4 @@
+#include "fetch/ChunkedBody.h"
 #include "tests/support/LocalSockets.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/SimClient.h"
@@ -178,6 +179,115 @@ private slots:
             QCOMPARE(QImage::fromData(answer.body, "WEBP").size(), QSize(640, 480));
         else
             QCOMPARE(answer.body, picture);
+    }
+
+    // A body sent chunked as servers without the length beforehand send it:
+    // uneven chunks, sizes in both letter cases, extensions, a trailer.
+    void chunkedAnswersAreUneven() {
+        const QByteArray picture = SplitAnswer(get("/garden.jpg").bytes).body;
+        behave(CamBehaviour::Chunked);
+        const Answer answer = SplitAnswer(get("/garden.jpg").bytes);
+        QCOMPARE(HeaderValue(answer, "Transfer-Encoding: "), QByteArray("chunked"));
+        QVERIFY(HeaderValue(answer, "Content-Length: ").isNull());
+        QVERIFY(answer.body.startsWith("1\r\n"));
+        QVERIFY(answer.body.contains("\r\n12c\r\n") && answer.body.contains("\r\nABD\r\n"));
+        QVERIFY(answer.body.contains(";part=1;note=\"uneven; on purpose\"\r\n"));
+        QVERIFY(answer.body.endsWith("0\r\nX-Picture-Bytes: " + QByteArray::number(picture.size()) +
+                                     "\r\n\r\n"));
+        QCOMPARE(DecodeChunkedBody(answer.body), picture);
+    }
+
+    // A chain of redirects in the three forms a Location takes, and a loop.
+    void redirectsLeadOnToThePicture() {
+        simulator_->setRedirects(QStringLiteral("garden"), 3);
+        const QByteArray base = "http://127.0.0.1:" + QByteArray::number(simulator_->port());
+        const QList<std::pair<QByteArray, QByteArray>> hops{
+            {"/garden.jpg", "HTTP/1.1 301 Moved Permanently"},
+            {"/garden.jpg?hop=1", "HTTP/1.1 302 Found"},
+            {"/garden.jpg?hop=2", "HTTP/1.1 307 Temporary Redirect"}};
+        const QList<QByteArray> locations{"/garden.jpg?hop=1", base + "/garden.jpg?hop=2",
+                                          "garden.jpg?hop=3"};
+        for (int hop = 0; hop < hops.size(); ++hop) {
+            const Answer answer = SplitAnswer(get(hops[hop].first).bytes);
+            QCOMPARE(answer.statusLine, hops[hop].second);
+            QCOMPARE(HeaderValue(answer, "Location: "), locations[hop]);
+        }
+        QCOMPARE(SplitAnswer(get("/garden.jpg?hop=3").bytes).statusLine, "HTTP/1.1 200 OK");
+
+        behave(CamBehaviour::RedirectLoop);
+        QCOMPARE(HeaderValue(SplitAnswer(get("/garden.jpg").bytes), "Location: "),
+                 "/garden.jpg?loop=1");
+        QCOMPARE(HeaderValue(SplitAnswer(get("/garden.jpg?loop=1").bytes), "Location: "),
+                 "/garden.jpg");
+    }
+
+    // An MJPEG stream goes on for as long as the client stays; a silent cam
+    // never says a word.
+    void streamsAndSilence_data() {
+        QTest::addColumn<CamBehaviours>("behaviours");
+        QTest::addColumn<int>("parts"); // at least; -1: nothing at all
+        QTest::newRow("MJPEG") << CamBehaviours(CamBehaviour::Mjpeg) << 2;
+        QTest::newRow("silent") << CamBehaviours(CamBehaviour::Silent) << -1;
+    }
+
+    void streamsAndSilence() {
+        QFETCH(CamBehaviours, behaviours);
+        QFETCH(int, parts);
+        behave(behaviours);
+        const Received received = get("/garden.jpg", 700ms);
+        QVERIFY(!received.closedByServer);
+        if (parts < 0) {
+            QCOMPARE(received.bytes, QByteArray());
+            return;
+        }
+        const Answer answer = SplitAnswer(received.bytes);
+        QCOMPARE(HeaderValue(answer, "Content-Type: "),
+                 QByteArray("multipart/x-mixed-replace; boundary=ombrelframe"));
+        QVERIFY(answer.body.count("--ombrelframe\r\nContent-Type: image/jpeg\r\n") >= parts);
+    }
+
+    void signInIsAsked_data() {
+        QTest::addColumn<CamBehaviours>("behaviours");
+        QTest::addColumn<QList<QByteArray>>("challenges"); // the start of each
+        QTest::newRow("Basic") << CamBehaviours(CamBehaviour::BasicSignIn)
+                               << QList<QByteArray>{"Basic realm=\"Ombrel cams\""};
+        QTest::newRow("Digest MD5") << CamBehaviours(CamBehaviour::DigestMd5)
+                                    << QList<QByteArray>{"Digest realm=\"Ombrel cams\""};
+        QTest::newRow("Digest SHA-256")
+            << CamBehaviours(CamBehaviour::DigestSha256)
+            << QList<QByteArray>{"Digest realm=\"Ombrel cams\"", "Digest realm=\"Ombrel cams\""};
+    }
+
+    // A request without a fitting Authorization line gets a 401 with the
+    // challenges, SHA-256 first; Basic with the cam's user and password passes.
+    void signInIsAsked() {
+        QFETCH(CamBehaviours, behaviours);
+        QFETCH(QList<QByteArray>, challenges);
+        behave(behaviours);
+        const Answer answer = SplitAnswer(get("/garden.jpg").bytes);
+        QCOMPARE(answer.statusLine, "HTTP/1.1 401 Unauthorized");
+        QList<QByteArray> offered;
+        for (const QByteArray& line : answer.headerLines)
+            if (line.startsWith("WWW-Authenticate: "))
+                offered << line.mid(18);
+        QCOMPARE(offered.size(), challenges.size());
+        for (int i = 0; i < offered.size(); ++i)
+            QVERIFY2(offered[i].startsWith(challenges[i]), offered[i].constData());
+        if (offered.size() == 2)
+            QVERIFY(offered[0].endsWith("algorithm=SHA-256"));
+        if (behaviours.testFlag(CamBehaviour::BasicSignIn)) {
+            const QByteArray request = CamRequest("/garden.jpg").chopped(2) +
+                                       "Authorization: Basic dmlld2VyOnNlY3JldA==\r\n\r\n";
+            QCOMPARE(SplitAnswer(Exchange(simulator_->port(), request).bytes).statusLine,
+                     "HTTP/1.1 200 OK");
+        }
+    }
+
+    void requestCountsAreServed() {
+        get("/garden.jpg");
+        get("/garden.jpg?again");
+        const Answer answer = SplitAnswer(get("/requests.txt").bytes);
+        QCOMPARE(answer.body, QByteArray("garden 2\nmarket square 0\n"));
     }
 
     void addressesFindTheirCam_data() {

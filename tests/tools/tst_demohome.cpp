@@ -35,6 +35,8 @@ private slots:
             CamBehaviour::NoContentLength, CamBehaviour::BodyLongerThanLength,
             CamBehaviour::DamagedBody,     CamBehaviour::NeverClose,
             CamBehaviour::Trickle,         CamBehaviour::Reset,
+            CamBehaviour::Chunked,         CamBehaviour::Mjpeg,
+            CamBehaviour::DigestSha256,
         };
         const QList<DemoCam> cams = DemoCams();
         for (CamBehaviour kind : kinds) {
@@ -45,6 +47,13 @@ private slots:
         }
         QVERIFY(std::any_of(cams.begin(), cams.end(),
                             [](const DemoCam& cam) { return cam.behaviours == CamBehaviours(); }));
+        QVERIFY(std::any_of(cams.begin(), cams.end(),
+                            [](const DemoCam& cam) { return cam.redirects > 0; }));
+        // The signing-in cam's password is in its address.
+        CamSimulator simulator;
+        ServeDemoCams(simulator, cams);
+        QVERIFY(simulator.listen());
+        QVERIFY(DemoCamList(cams, simulator).contains("http://viewer:secret@127.0.0.1:"));
     }
 
     void anExistingListKeepsTheUsersEntries() {

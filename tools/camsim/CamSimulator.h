@@ -4,6 +4,7 @@
 #include "tools/camsim/CamBehaviour.h"
 #include "tools/camsim/ChangeSchedule.h"
 #include "tools/camsim/PictureMaker.h"
+#include "tools/camsim/SignInGate.h"
 
 #include <QColor>
 #include <QHash>
@@ -19,7 +20,8 @@ struct Delivery;
 
 // A local HTTP server standing in for the servers of several cams. GET
 // /<name>.jpg answers with the cam's picture, redrawn and stamped with a new
-// Last-Modified date once per period; any other request gets a 404 page.
+// Last-Modified date once per period; GET /requests.txt with a line "<name>
+// <count>" per cam, the requests it got; any other request gets a 404 page.
 // The raw bytes of the last request are kept, per cam and overall, so that
 // tests can check exactly what a client sent.
 class CamSimulator : public QObject {
@@ -38,7 +40,9 @@ public:
     // The address at which a client finds the cam, e.g.
     // http://127.0.0.1:8080/garden.jpg. Spaces in the name stay as they are,
     // as a user would type them; the server takes them percent-encoded or not.
-    QString url(const QString& camName) const;
+    // With `withPassword`, a cam that asks for a sign-in gets its user and
+    // password in the address (http://viewer:secret@127.0.0.1:8080/door.jpg).
+    QString url(const QString& camName, bool withPassword = false) const;
 
     // Adds a cam, or changes the colour and behaviour of the cam of that name.
     void addCam(const QString& name, const QColor& colour, CamBehaviours behaviours = {});
@@ -48,6 +52,13 @@ public:
     // whatever the period; empty goes back to drawn pictures.
     void setPicture(const QString& camName, const QByteArray& picture);
     QStringList camNames() const;
+    // The user and password a signing-in cam admits (viewer and secret).
+    void setCredentials(const QString& camName, const QString& user, const QString& password);
+    // The cam's picture is reached through this many redirects (301, 302,
+    // 307, 303, 308 in turn; Locations absolute, absolute paths and relative).
+    void setRedirects(const QString& camName, int hops);
+    // How long a Digest nonce stays fresh, by the time source (default 60 s).
+    void setNonceLifetime(std::chrono::milliseconds lifetime);
 
     // The length of one Last-Modified period (default 5 s). Changing it, or
     // the time source, starts the first period anew.
@@ -89,11 +100,16 @@ private:
         QByteArray fixedPicture;
         QByteArray takes[2]; // photo-like pictures
         int take = 0;
+        QString user = QStringLiteral("viewer");
+        QString password = QStringLiteral("secret");
+        int redirects = 0;
     };
 
     void acceptConnections();
     void answer(HttpConnection* connection, const QByteArray& request);
-    QByteArray responseFor(const QString& name, Cam& cam);
+    QByteArray responseFor(const QString& name, Cam& cam, const QByteArray& request);
+    QByteArray redirectFor(const QString& name, const Cam& cam, const QByteArray& request) const;
+    QByteArray requestCounts() const;
     const QByteArray& pictureOf(const QString& name, Cam& cam, const QDateTime& stamp);
     Delivery deliveryFor(CamBehaviours behaviours, const QByteArray& response) const;
 
@@ -101,6 +117,7 @@ private:
     QHash<QString, Cam> cams_;
     PictureMaker pictureMaker_;
     ChangeSchedule schedule_;
+    SignInGate gate_;
     TimeSource now_ = Clock::Now;
     QSize pictureSize_{640, 480};
     bool photoLike_ = false;
